@@ -3,6 +3,7 @@
 #include "connectionsettings.h"
 
 #include <QString>
+#include <QStringList>
 
 // Where a typed SQL Server name points: "host", "host,port" or "host\instance".
 struct SqlServerAddress {
@@ -20,5 +21,9 @@ QString odbcBracedValue(const QString& value);
 // The ODBC connection string for the settings and driver, always ending in ';'.
 QString buildOdbcConnectionString(const ConnectionSettings& settings, const QString& driverName);
 
-// The ODBC driver to use on this platform.
+// The first of the SQL Server drivers this tool knows that is among the installed ones, newest
+// first; the driver every Windows has when none of the newer ones is there.
+QString preferredSqlServerOdbcDriver(const QStringList& installedDrivers);
+
+// The ODBC driver to use on this platform: FreeTDS elsewhere than on Windows.
 QString sqlServerOdbcDriverName();
