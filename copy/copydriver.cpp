@@ -11,6 +11,9 @@
 
 namespace {
 
+// The server's "lock request time out period exceeded".
+constexpr int kLockTimeoutError = 1222;
+
 const QString& hint()
 {
     static const QString title = QStringLiteral("提示");
@@ -75,25 +78,25 @@ void CopyTemplate(Module1& m, MessageBoxInterface& box)
         return;
     }
 
+    // Nothing is written before the batch, and the batch is all or nothing: whatever stops
+    // the copy, the destination is as it was.
+    bool lookingUp = true;
     try {
         if (!prepareCopy(m, box, sourceDb, destDb, name))
             return;
-    } catch (const DbError& error) {
-        reportDatabaseFailure(box, m, QStringLiteral("查找模版时服务器拒绝了语句，复制已停止，没有写入任何数据。"),
-                              error);
-        return;
-    }
-
-    try {
+        lookingUp = false;
         if (templateKindOf(m.strTemplateGroup) == TemplateKind::Print)
             CopyPrintTemplate(m);
         else
             CopyDisplayTemplate(m);
-    } catch (const CopyBusyError&) {
-        box.show(QStringLiteral("另一个模版复制正在进行，本次复制没有写入任何数据，请稍后再试。"), hint());
-        return;
     } catch (const DbError& error) {
-        reportDatabaseFailure(box, m, QStringLiteral("复制失败，目的账套保持原样，没有任何改动。"), error);
+        if (dynamic_cast<const CopyBusyError*>(&error) || error.nativeCode() == kLockTimeoutError) {
+            box.show(QStringLiteral("另一个模版复制正在进行，本次复制没有写入任何数据，请稍后再试。"), hint());
+        } else if (lookingUp) {
+            reportDatabaseFailure(box, m, QStringLiteral("查找模版时服务器拒绝了语句，复制已停止，没有写入任何数据。"), error);
+        } else {
+            reportDatabaseFailure(box, m, QStringLiteral("复制失败，目的账套保持原样，没有任何改动。"), error);
+        }
         return;
     }
     box.show(QStringLiteral("复制成功，请登陆软件进行检查。"));

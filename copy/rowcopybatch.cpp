@@ -99,18 +99,16 @@ void runRowCopy(Module1& m, TemplateKind kind)
 
     Connection& connection = *m.cnSystem;
     connection.execute(QStringLiteral("SET XACT_ABORT ON"));
+    connection.beginTransaction();
     try {
-        connection.beginTransaction();
         for (int i = 0; i < statements.size(); ++i) {
             if (kFirstStatement + i == kFirstScratchStatement)
                 takeScratchLock(connection);
             m.rsWork->open(m.strSql[kFirstStatement + i], connection);
         }
         connection.commitTransaction();
-    } catch (const DbError& error) {
+    } catch (const DbError&) {
         rollBackQuietly(m, destDb);
-        if (error.nativeCode() == kLockTimeoutError)
-            throw CopyBusyError(error.message(), kLockTimeoutError);
         throw;
     }
 }
