@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The numbered notes on how to use the tool, as the About box shows them.
+QString usageNotes();
