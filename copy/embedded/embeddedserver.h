@@ -69,6 +69,8 @@ private:
 
 // Building server folders (fixtures, the demo). The scripts are SQLite's own dialect, run
 // straight on the database file with the server's collation and functions registered.
+// A new folder holds the empty databases zksystem and tempdb; createDatabase adds the others
+// and refuses one that exists (1801).
 void createServerFolder(const QString& folder, const QString& saPassword);
 void createDatabase(const QString& folder, const QString& database);
 void runAdminScript(const QString& folder, const QString& database, const QString& script);
