@@ -39,6 +39,16 @@ QColor backgroundColour()
 #endif
 }
 
+// The tool's own icon, the one its other windows carry: the application's window icon, else
+// the artwork compiled into the tool (absent where no artwork is linked, as in tests).
+QIcon toolIcon()
+{
+    const QIcon applicationIcon = QGuiApplication::windowIcon();
+    if (!applicationIcon.isNull())
+        return applicationIcon;
+    return QIcon(QStringLiteral(":/artwork/windowicon.png"));
+}
+
 void setTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
@@ -100,8 +110,7 @@ void frmAbout::createControls()
 
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    // The tool's own icon, the one its other windows carry; none until the application sets it.
-    picIcon->setPixmap(QGuiApplication::windowIcon().pixmap(kIconPixels, kIconPixels));
+    picIcon->setPixmap(toolIcon().pixmap(kIconPixels, kIconPixels));
     picIcon->setGeometry(twipsToPixels(480), twipsToPixels(240), kIconPixels, kIconPixels);
     picIcon->setFocusPolicy(Qt::StrongFocus);
 
