@@ -327,13 +327,13 @@ void RegExportRegistry::loadText(const std::string& content, const std::string& 
             if (colon == std::string::npos) {
                 typed = false;
             } else if (colon > 3) {
-                const std::string spec = data.substr(3, colon - 3); // "(2)"
-                if (spec.size() < 3 || spec.front() != '(' || spec.back() != ')'
-                    || spec.find_first_not_of("0123456789abcdefABCDEF", 1) != spec.size() - 1) {
+                const std::string typeCode = data.substr(3, colon - 3); // "(2)"
+                if (typeCode.size() < 3 || typeCode.front() != '(' || typeCode.back() != ')'
+                    || typeCode.find_first_not_of("0123456789abcdefABCDEF", 1) != typeCode.size() - 1) {
                     typed = false;
                 } else {
                     type = static_cast<std::uint32_t>(
-                        std::stoul(spec.substr(1, spec.size() - 2), nullptr, 16));
+                        std::stoul(typeCode.substr(1, typeCode.size() - 2), nullptr, 16));
                 }
             }
             const auto bytes = typed ? readHexBytes(data.substr(colon + 1)) : std::nullopt;
