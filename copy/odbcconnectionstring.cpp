@@ -1,5 +1,7 @@
 #include "odbcconnectionstring.h"
 
+#include "dberror.h"
+
 #ifdef Q_OS_WIN
 #include <QSettings>
 #endif
@@ -52,21 +54,39 @@ QString odbcBracedValue(const QString& value)
     return QLatin1Char('{') + escaped + QLatin1Char('}');
 }
 
+std::optional<QString> freeTdsBracedValue(const QString& value)
+{
+    if (value.contains(QLatin1String("};")))
+        return std::nullopt;
+    return QLatin1Char('{') + value + QLatin1Char('}');
+}
+
 QString buildOdbcConnectionString(const ConnectionSettings& settings, const QString& driverName)
 {
-    QString text = keyValue(QStringLiteral("DRIVER"), odbcBracedValue(driverName));
+    const bool freeTds = driverName == freeTdsDriver;
+    const auto braced = [freeTds](const QString& value, const char* what) {
+        if (!freeTds)
+            return odbcBracedValue(value);
+        const std::optional<QString> text = freeTdsBracedValue(value);
+        if (!text)
+            throw DbError(QStringLiteral("The %1 holds \"};\", which the FreeTDS driver cannot take.")
+                              .arg(QLatin1String(what)));
+        return *text;
+    };
+
+    QString text = keyValue(QStringLiteral("DRIVER"), braced(driverName, "driver name"));
     const SqlServerAddress address = parseSqlServerName(settings.dataSource);
 
-    if (driverName == freeTdsDriver) {
+    if (freeTds) {
         // FreeTDS asks the server's browser for an instance's port only when no port is given.
         if (address.port > 0) {
-            text += keyValue(QStringLiteral("SERVER"), odbcBracedValue(address.host));
+            text += keyValue(QStringLiteral("SERVER"), braced(address.host, "server name"));
             text += keyValue(QStringLiteral("PORT"), QString::number(address.port));
         } else if (!address.instance.isEmpty()) {
             text += keyValue(QStringLiteral("SERVER"),
-                             odbcBracedValue(address.host + QLatin1Char('\\') + address.instance));
+                             braced(address.host + QLatin1Char('\\') + address.instance, "server name"));
         } else {
-            text += keyValue(QStringLiteral("SERVER"), odbcBracedValue(address.host));
+            text += keyValue(QStringLiteral("SERVER"), braced(address.host, "server name"));
             text += keyValue(QStringLiteral("PORT"), QString::number(defaultSqlServerPort));
         }
     } else {
@@ -74,11 +94,11 @@ QString buildOdbcConnectionString(const ConnectionSettings& settings, const QStr
         text += keyValue(QStringLiteral("SERVER"), odbcBracedValue(settings.dataSource.trimmed()));
     }
 
-    text += keyValue(QStringLiteral("DATABASE"), odbcBracedValue(settings.initialCatalog));
-    text += keyValue(QStringLiteral("UID"), odbcBracedValue(settings.userId));
-    text += keyValue(QStringLiteral("PWD"), odbcBracedValue(settings.password));
+    text += keyValue(QStringLiteral("DATABASE"), braced(settings.initialCatalog, "catalog"));
+    text += keyValue(QStringLiteral("UID"), braced(settings.userId, "user name"));
+    text += keyValue(QStringLiteral("PWD"), braced(settings.password, "password"));
 
-    if (driverName == freeTdsDriver) {
+    if (freeTds) {
         text += keyValue(QStringLiteral("TDS_Version"), QStringLiteral("7.4"));
         text += keyValue(QStringLiteral("ClientCharset"), QStringLiteral("UTF-8"));
     } else if (driverName.startsWith(QLatin1String("ODBC Driver 18"))) {

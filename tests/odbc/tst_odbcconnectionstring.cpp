@@ -1,3 +1,4 @@
+#include "dberror.h"
 #include "odbcconnectionstring.h"
 
 #include <QMap>
@@ -18,9 +19,10 @@ ConnectionSettings settingsFor(const QString& server, const QString& password)
     return s;
 }
 
-// Reads an ODBC connection string the way a driver manager does: key=value pairs split on ';',
-// a value in braces running to the first '}' not doubled. Empty on a malformed string.
-QMap<QString, QString> parseOdbcString(const QString& text, bool* ok)
+// Reads a connection string as the driver does: key=value pairs split on ';'. A value in braces
+// runs, by the ODBC rule, to the first '}' not doubled; FreeTDS takes it up to the first "};"
+// as it stands. Empty on a malformed string.
+QMap<QString, QString> parseOdbcString(const QString& text, bool freeTdsRule, bool* ok)
 {
     QMap<QString, QString> pairs;
     *ok = false;
@@ -32,7 +34,13 @@ QMap<QString, QString> parseOdbcString(const QString& text, bool* ok)
         const QString key = text.mid(i, equals - i).toUpper();
         QString value;
         i = equals + 1;
-        if (i < text.size() && text.at(i) == QLatin1Char('{')) {
+        if (i < text.size() && text.at(i) == QLatin1Char('{') && freeTdsRule) {
+            const int end = text.indexOf(QLatin1String("};"), i + 1);
+            if (end < 0)
+                return {};
+            value = text.mid(i + 1, end - i - 1);
+            i = end + 2;
+        } else if (i < text.size() && text.at(i) == QLatin1Char('{')) {
             ++i;
             for (;;) {
                 if (i >= text.size())
@@ -74,6 +82,8 @@ class TestOdbcConnectionString : public QObject {
 private slots:
     void mapsSettings_data();
     void mapsSettings();
+    void refusesWhatFreeTdsCannotCarry_data();
+    void refusesWhatFreeTdsCannotCarry();
     void choosesWindowsDriver_data();
     void choosesWindowsDriver();
 };
@@ -120,18 +130,19 @@ void TestOdbcConnectionString::mapsSettings_data()
         << freeTds << QStringLiteral("dbhost;UID=guest") << QStringLiteral("secret")
         << QStringLiteral("DRIVER={FreeTDS};SERVER={dbhost;UID=guest};PORT=1433;") + who
                + QStringLiteral("PWD={secret};") + tail;
+    // FreeTDS takes a braced value as it stands, up to the first "};".
     QTest::newRow("password with every special character")
         << freeTds << QStringLiteral("dbhost") << QStringLiteral("a;b=c'd\"e{f}g h")
         << QStringLiteral("DRIVER={FreeTDS};SERVER={dbhost};PORT=1433;") + who
-               + QStringLiteral("PWD={a;b=c'd\"e{f}}g h};") + tail;
-    QTest::newRow("password that tries to end its braces")
-        << freeTds << QStringLiteral("dbhost") << QStringLiteral("x};UID=guest;PWD={y")
+               + QStringLiteral("PWD={a;b=c'd\"e{f}g h};") + tail;
+    QTest::newRow("password of blanks and closing braces")
+        << freeTds << QStringLiteral("dbhost") << QStringLiteral(" }} }")
         << QStringLiteral("DRIVER={FreeTDS};SERVER={dbhost};PORT=1433;") + who
-               + QStringLiteral("PWD={x}};UID=guest;PWD={y};") + tail;
-    QTest::newRow("password of blanks and a closing brace")
-        << freeTds << QStringLiteral("dbhost") << QStringLiteral(" } ")
+               + QStringLiteral("PWD={ }} }};") + tail;
+    QTest::newRow("password that looks like more keys")
+        << freeTds << QStringLiteral("dbhost") << QStringLiteral("x;UID=guest;PWD=y")
         << QStringLiteral("DRIVER={FreeTDS};SERVER={dbhost};PORT=1433;") + who
-               + QStringLiteral("PWD={ }} };") + tail;
+               + QStringLiteral("PWD={x;UID=guest;PWD=y};") + tail;
     QTest::newRow("empty password")
         << freeTds << QStringLiteral("dbhost") << QString()
         << QStringLiteral("DRIVER={FreeTDS};SERVER={dbhost};PORT=1433;") + who
@@ -145,6 +156,11 @@ void TestOdbcConnectionString::mapsSettings_data()
         << QStringLiteral("p;w")
         << QStringLiteral("DRIVER={ODBC Driver 17 for SQL Server};SERVER={dbhost\\SQL2008,1500};")
                + who + QStringLiteral("PWD={p;w};");
+    QTest::newRow("Windows driver doubles a closing brace")
+        << QStringLiteral("SQL Server") << QStringLiteral("dbhost")
+        << QStringLiteral("x};UID=guest;PWD={y")
+        << QStringLiteral("DRIVER={SQL Server};SERVER={dbhost};") + who
+               + QStringLiteral("PWD={x}};UID=guest;PWD={y};");
     QTest::newRow("Windows driver 18 unencrypted as the older clients")
         << QStringLiteral("ODBC Driver 18 for SQL Server") << QStringLiteral("dbhost")
         << QStringLiteral("secret")
@@ -164,13 +180,47 @@ void TestOdbcConnectionString::mapsSettings()
 
     // Read back as a driver would: the password is one value, and no key came from it.
     bool ok = false;
-    const QMap<QString, QString> pairs = parseOdbcString(text, &ok);
+    const QMap<QString, QString> pairs = parseOdbcString(text, driver == freeTds, &ok);
     QVERIFY2(ok, qPrintable(text));
     QCOMPARE(pairs.value(QStringLiteral("PWD")), password);
     QCOMPARE(pairs.value(QStringLiteral("UID")), QStringLiteral("sa"));
     QCOMPARE(pairs.value(QStringLiteral("DATABASE")), QStringLiteral("zksystem"));
     QCOMPARE(pairs.value(QStringLiteral("DRIVER")), driver);
     QVERIFY(text.endsWith(QLatin1Char(';')));
+}
+
+void TestOdbcConnectionString::refusesWhatFreeTdsCannotCarry_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("catalog");
+
+    QTest::newRow("password ending its braces early")
+        << QStringLiteral("dbhost") << QStringLiteral("x};UID=guest;PWD={y") << QStringLiteral("zksystem");
+    QTest::newRow("password of just that") << QStringLiteral("dbhost") << QStringLiteral("};")
+                                           << QStringLiteral("zksystem");
+    QTest::newRow("server name") << QStringLiteral("dbhost};UID=guest") << QStringLiteral("secret")
+                                 << QStringLiteral("zksystem");
+    QTest::newRow("catalog") << QStringLiteral("dbhost") << QStringLiteral("secret")
+                             << QStringLiteral("zk};PWD={x");
+}
+
+void TestOdbcConnectionString::refusesWhatFreeTdsCannotCarry()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, password);
+    QFETCH(QString, catalog);
+    ConnectionSettings s = settingsFor(server, password);
+    s.initialCatalog = catalog;
+    QVERIFY_THROWS_EXCEPTION(DbError, buildOdbcConnectionString(s, freeTds));
+    // The platform's drivers read doubled braces: there the same values are carried.
+    bool ok = false;
+    const QMap<QString, QString> pairs =
+        parseOdbcString(buildOdbcConnectionString(s, QStringLiteral("SQL Server")), false, &ok);
+    QVERIFY(ok);
+    QCOMPARE(pairs.value(QStringLiteral("PWD")), password);
+    QCOMPARE(pairs.value(QStringLiteral("DATABASE")), catalog);
+    QCOMPARE(pairs.value(QStringLiteral("SERVER")), server);
 }
 
 void TestOdbcConnectionString::choosesWindowsDriver_data()
