@@ -1,0 +1,7 @@
+#include "dropdowncombobox.h"
+
+void DropDownComboBox::showPopup()
+{
+    emit dropDown();
+    QComboBox::showPopup();
+}
