@@ -142,17 +142,26 @@ bool TdsConversation::answerBatch(const QByteArray& payload)
         send(tokens);
         return true;
     }
+    bool refuseThis = false;
+    bool failAfterResults = false;
     {
         QMutexLocker lock(&m_shared.batchesMutex);
         m_shared.batches << text;
+        const auto takeNeedle = [&text](QString& needle) {
+            const bool hit = !needle.isEmpty() && text.contains(needle, Qt::CaseInsensitive);
+            if (hit)
+                needle.clear();
+            return hit;
+        };
+        if (takeNeedle(m_shared.closeBatchNeedle))
+            return false;
+        refuseThis = takeNeedle(m_shared.refuseBatchNeedle);
+        failAfterResults = takeNeedle(m_shared.failAfterResultsNeedle);
     }
-    int closeAt = m_shared.closeAtBatch.load();
-    while (closeAt > 0 && !m_shared.closeAtBatch.compare_exchange_weak(closeAt, closeAt - 1)) {
-    }
-    if (closeAt == 1)
-        return false;
     if (const int refuse = m_shared.refuseArmed.exchange(0); refuse > 0)
         m_session->refuseStatementFromNow(refuse);
+    if (refuseThis)
+        m_session->refuseStatementFromNow(1);
 
     const bool wasInTransaction = m_session->inTransaction();
     bool failed = false;
@@ -164,6 +173,10 @@ bool TdsConversation::answerBatch(const QByteArray& payload)
             for (const QVariantList& row : result.rows)
                 tokens.row(shapes, row);
             tokens.done(tds::DoneMore | tds::DoneCount, selectCommand, quint64(result.rows.size()));
+        }
+        if (failAfterResults) {
+            tokens.error(8134, 1, 16, QStringLiteral("Divide by zero error encountered."), serverName);
+            failed = true;
         }
     } catch (const embedded::SqlError& e) {
         writeError(tokens, e);
@@ -199,21 +212,26 @@ void TdsConversation::answerTransaction(const QByteArray& payload)
     try {
         if (request->type == tds::TmBegin) {
             m_session->beginTransaction();
+            ++m_shared.transactionsBegun;
             m_transactionDescriptor = nextTransactionDescriptor();
             tokens.envChange(tds::EnvBeginTransaction, m_transactionDescriptor, QByteArray());
         } else if (request->type == tds::TmCommit || request->type == tds::TmRollback) {
             if (m_session->inTransaction()) {
                 const bool commit = request->type == tds::TmCommit;
-                if (commit)
+                if (commit) {
                     m_session->commitTransaction();
-                else
+                    ++m_shared.transactionsCommitted;
+                } else {
                     m_session->rollbackTransaction();
+                    ++m_shared.transactionsRolledBack;
+                }
                 tokens.envChange(commit ? tds::EnvCommitTransaction : tds::EnvRollbackTransaction,
                                  QByteArray(), m_transactionDescriptor);
                 m_transactionDescriptor.clear();
             }
             if (request->beginAnother) {
                 m_session->beginTransaction();
+                ++m_shared.transactionsBegun;
                 m_transactionDescriptor = nextTransactionDescriptor();
                 tokens.envChange(tds::EnvBeginTransaction, m_transactionDescriptor, QByteArray());
             }

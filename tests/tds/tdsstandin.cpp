@@ -118,9 +118,22 @@ void TdsStandIn::refuseStatementFromNow(int n)
     m_shared->refuseArmed = n;
 }
 
-void TdsStandIn::closeConnectionAtBatch(int n)
+void TdsStandIn::refuseBatchContaining(const QString& text)
 {
-    m_shared->closeAtBatch = n;
+    QMutexLocker lock(&m_shared->batchesMutex);
+    m_shared->refuseBatchNeedle = text;
+}
+
+void TdsStandIn::failAfterResultsOfBatchContaining(const QString& text)
+{
+    QMutexLocker lock(&m_shared->batchesMutex);
+    m_shared->failAfterResultsNeedle = text;
+}
+
+void TdsStandIn::closeConnectionOnBatchContaining(const QString& text)
+{
+    QMutexLocker lock(&m_shared->batchesMutex);
+    m_shared->closeBatchNeedle = text;
 }
 
 void TdsStandIn::closeAllConnections()
@@ -149,6 +162,21 @@ int TdsStandIn::refusedRpcCount() const
 int TdsStandIn::connectionsAccepted() const
 {
     return m_shared->connections;
+}
+
+int TdsStandIn::transactionsBegun() const
+{
+    return m_shared->transactionsBegun;
+}
+
+int TdsStandIn::transactionsCommitted() const
+{
+    return m_shared->transactionsCommitted;
+}
+
+int TdsStandIn::transactionsRolledBack() const
+{
+    return m_shared->transactionsRolledBack;
 }
 
 QStringList TdsStandIn::batches() const

@@ -25,8 +25,13 @@ public:
     // Faults. The nth statement from now, on the connection that sends the next batch, is
     // refused by the embedded server.
     void refuseStatementFromNow(int n);
-    // The nth SQL batch from now is never answered: its connection is closed instead.
-    void closeConnectionAtBatch(int n);
+    // The first statement of the next batch holding the text is refused by the embedded server.
+    void refuseBatchContaining(const QString& text);
+    // The next batch holding the text runs, and its results are followed by an error, as when
+    // a later statement of a batch fails at run time.
+    void failAfterResultsOfBatchContaining(const QString& text);
+    // The next batch holding the text is never answered: its connection is closed instead.
+    void closeConnectionOnBatchContaining(const QString& text);
     // Closes every client connection and waits until their sessions have ended.
     void closeAllConnections();
 
@@ -35,6 +40,9 @@ public:
     int loginsRefused() const;
     int refusedRpcCount() const;
     int connectionsAccepted() const;
+    int transactionsBegun() const;
+    int transactionsCommitted() const;
+    int transactionsRolledBack() const;
     QStringList batches() const;
 
     struct Shared;

@@ -17,15 +17,20 @@ struct TdsStandIn::Shared {
     std::atomic<bool> stopping{false};
     std::atomic<int> closeGeneration{0};
     std::atomic<int> refuseArmed{0};
-    std::atomic<int> closeAtBatch{0};
+    std::atomic<int> transactionsBegun{0};
+    std::atomic<int> transactionsCommitted{0};
+    std::atomic<int> transactionsRolledBack{0};
     std::atomic<int> loginsAccepted{0};
     std::atomic<int> loginsRefused{0};
     std::atomic<int> refusedRpcs{0};
     std::atomic<int> connections{0};
     bool trace = false;
 
-    mutable QMutex batchesMutex;
+    mutable QMutex batchesMutex; // guards the four below
     QStringList batches;
+    QString refuseBatchNeedle;
+    QString failAfterResultsNeedle;
+    QString closeBatchNeedle;
 
     std::mutex clientsMutex;
     std::condition_variable clientsChanged;

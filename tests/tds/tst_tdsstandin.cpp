@@ -233,6 +233,16 @@ void TestTdsStandIn::severalStatementsAndARefusedOne()
     }
     QVERIFY2(message.contains(QLatin1String("no_such_table")), qPrintable(message));
 
+    // An error after rows have come: the rows do not hide it.
+    served.standIn->failAfterResultsOfBatchContaining(QStringLiteral("from qe_account_sub"));
+    message.clear();
+    try {
+        connection->execute(QStringLiteral("select iyear from qe_account_sub"));
+    } catch (const DbError& e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(QLatin1String("Divide by zero")), qPrintable(message));
+
     served.standIn->refuseStatementFromNow(1);
     QVERIFY_THROWS_EXCEPTION(DbError, connection->execute(QStringLiteral("select count(*) from qe_account")));
     QCOMPARE(countOf(*connection, QStringLiteral("qe_account")), qlonglong(3));
