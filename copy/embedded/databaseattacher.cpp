@@ -14,20 +14,17 @@ DatabaseAttacher::DatabaseAttacher(QString folder, QString catalog, SqliteConnec
 {
 }
 
-bool DatabaseAttacher::exists(const QString& database) const
-{
-    return database.compare(m_catalog, Qt::CaseInsensitive) == 0
-        || !folder::findDatabaseFile(m_folder, database).isEmpty();
-}
-
 void DatabaseAttacher::ensureAttached(const QStringList& databases)
 {
     QStringList needed;
     for (const QString& database : databases) {
-        if (database.compare(m_catalog, Qt::CaseInsensitive) != 0)
+        if (!database.isEmpty() && database.compare(m_catalog, Qt::CaseInsensitive) != 0)
             needed.append(database.toLower());
     }
-    for (const QString& name : needed) {
+    for (const QString& database : databases) {
+        const QString name = database.toLower();
+        if (!needed.contains(name))
+            continue;
         const int at = m_attached.indexOf(name);
         if (at >= 0) {
             m_attached.move(at, m_attached.size() - 1);
@@ -35,7 +32,7 @@ void DatabaseAttacher::ensureAttached(const QStringList& databases)
         }
         const QString file = folder::findDatabaseFile(m_folder, name);
         if (file.isEmpty())
-            throw errors::databaseMissing(databases.at(needed.indexOf(name)));
+            throw errors::databaseMissing(database);
         makeRoom(needed);
         const QString schema = schemaAlias(name, m_catalog);
         m_connection.query(QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(schema), {file});

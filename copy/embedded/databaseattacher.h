@@ -18,7 +18,6 @@ public:
     // Throws SqlError 911 for a database the folder does not hold, and when the databases
     // still in use leave no room.
     void ensureAttached(const QStringList& databases);
-    bool exists(const QString& database) const;
 
 private:
     void makeRoom(const QStringList& needed);

@@ -1,6 +1,7 @@
 #include "sessionimpl.h"
 
 #include "servererrors.h"
+#include "statementrewriter.h"
 #include "statementrunner.h"
 
 namespace embedded {
@@ -9,21 +10,32 @@ namespace {
 
 const QString kStatementSavepoint = QStringLiteral("embedded_statement");
 
-// Holds the folder lock for one text run outside a transaction, and the batch's variables.
+// Ends a text: its variables go, and the folder lock it took outside a transaction.
 class TextScope {
 public:
-    TextScope(SessionCore& core, bool lockFolder) : m_core(core), m_lockFolder(lockFolder) {}
+    TextScope(SessionCore& core, bool& holdsFolder) : m_core(core), m_holdsFolder(holdsFolder) {}
     ~TextScope()
     {
         m_core.variables.clear();
-        if (m_lockFolder && !m_core.transactionOpen)
+        if (m_holdsFolder && !m_core.transactionOpen)
             m_core.serverLock.release();
+        m_holdsFolder = false;
     }
 
 private:
     SessionCore& m_core;
-    bool m_lockFolder;
+    bool& m_holdsFolder;
 };
+
+// Statements that change only the session's own settings touch no data and need no lock,
+// so that SET LOCK_TIMEOUT works while another session holds the folder.
+bool touchesData(const TokenList& statement)
+{
+    const SignificantTokens sig(statement);
+    if (sig.keywordAt(0, "declare") || sig.keywordAt(0, "exec") || sig.keywordAt(0, "execute"))
+        return false;
+    return !(sig.keywordAt(0, "set") && !sig.keywordAt(1, "identity_insert"));
+}
 
 } // namespace
 
@@ -55,14 +67,17 @@ QList<ResultSet> SessionImpl::execute(const QString& text)
 {
     // The whole text is read first: an unclosed literal runs nothing of it.
     const QList<TokenList> statements = splitStatements(tokenize(text));
-    const bool lockFolder = !m_core.transactionOpen;
-    if (lockFolder)
-        acquireServerLock();
-    TextScope scope(m_core, lockFolder);
+    TextScope scope(m_core, m_textHoldsFolder);
     m_core.variables.clear();
 
     QList<ResultSet> results;
     for (const TokenList& statement : statements) {
+        // Outside a transaction the folder is held from the first statement that touches
+        // data to the end of the text.
+        if (!m_core.transactionOpen && !m_textHoldsFolder && touchesData(statement)) {
+            acquireServerLock();
+            m_textHoldsFolder = true;
+        }
         if (auto rows = runGuarded(statement))
             results.append(*rows);
     }

@@ -32,6 +32,7 @@ private:
 
     SessionCore m_core;
     int m_refuseCountdown = 0;
+    bool m_textHoldsFolder = false; // the running text took the folder lock
 };
 
 } // namespace embedded

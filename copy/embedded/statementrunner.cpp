@@ -1,5 +1,6 @@
 #include "statementrunner.h"
 
+#include "resultcolumns.h"
 #include "servererrors.h"
 #include "sessioncommands.h"
 #include "sessioncore.h"
@@ -239,7 +240,9 @@ std::optional<ResultSet> runStatement(SessionCore& core, const TokenList& statem
         const int intoAt = selectIntoPosition(sig);
         if (intoAt > 0)
             return withRows(runSelectInto(core, sig, intoAt));
-        return runRewritten(core, rewrite(core, statement));
+        ResultSet rows = runRewritten(core, rewrite(core, statement));
+        rows.columns = resultColumnNames(sig, rows.columns);
+        return rows;
     }
     if (first.isKeyword("insert"))
         return withRows(runInsert(core, sig, statement));
