@@ -63,12 +63,12 @@ SqlError invalidColumn(const QString& name)
 
 SqlError syntaxNear(const QString& token)
 {
-    return error(102, QStringLiteral("Incorrect syntax near %1.").arg(quoted(token)));
+    return SqlError(102, 15, QStringLiteral("Incorrect syntax near %1.").arg(quoted(token)));
 }
 
 SqlError syntaxAtEnd()
 {
-    return error(102, QStringLiteral("Incorrect syntax near the end of the statement."));
+    return SqlError(102, 15, QStringLiteral("Incorrect syntax near the end of the statement."));
 }
 
 SqlError unclosedQuote(const QString& rest)
@@ -273,6 +273,9 @@ SqlError fromSqlite(int resultCode, const QString& message, const QString& lastT
     const int primary = resultCode & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return lockTimeout();
+    if (message == QLatin1String("integer overflow"))
+        return error(8115, QStringLiteral("Arithmetic overflow error converting expression to data "
+                                          "type bigint."));
     if (message == QLatin1String("incomplete input"))
         return lastToken.isEmpty() ? syntaxAtEnd() : syntaxNear(lastToken);
     for (const Pattern& pattern : patterns) {

@@ -337,6 +337,10 @@ private slots:
             << QStringLiteral("Unclosed quotation mark after the character string 'Alpha'.");
         QTest::newRow("undeclared variable") << QStringLiteral("delete from zkdata_001_2024..Items where VT_ID = @id") << 137
             << QStringLiteral("Must declare the scalar variable \"@id\".");
+        // Fails after the new table is made: the table goes too.
+        QTest::newRow("select into failing half way") << QStringLiteral("Select VT_ID, abs(VT_ID - 9223372036854775807 - 31) as x "
+                                                                        "into tempdb..tmpVoucherPob from zkdata_001_2024..Items") << 8115
+            << QStringLiteral("Arithmetic overflow error converting expression to data type bigint.");
         QTest::newRow("duplicate key half way") << QStringLiteral("Insert Into zkdata_001_2024..Keys(k) Select VT_ID from zkdata_001_2024..Items") << 2627
             << QStringLiteral("Violation of PRIMARY KEY constraint. Cannot insert duplicate key in object 'dbo.Keys'.");
     }
