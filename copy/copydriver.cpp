@@ -1,5 +1,6 @@
 #include "copydriver.h"
 
+#include "copytransaction.h"
 #include "dbfailure.h"
 #include "labeloffset.h"
 #include "module1.h"
@@ -9,16 +10,37 @@
 #include "templatelookups.h"
 #include "userinterface.h"
 
-namespace {
+#include <QStringList>
 
-// The server's "lock request time out period exceeded".
-constexpr int kLockTimeoutError = 1222;
+namespace {
 
 const QString& hint()
 {
     static const QString title = QStringLiteral("提示");
     return title;
 }
+
+// The look-ups run while the copy holds the server; their messages wait until it has let go,
+// so that no box stands open in the middle of a transaction. They reach the user in the same
+// order as they were asked.
+class DeferredMessages : public MessageBoxInterface {
+public:
+    Answer show(const QString& text, const QString& title, Buttons, Icon) override
+    {
+        m_messages.append({text, title});
+        return Answer::Ok;
+    }
+
+    void showOn(MessageBoxInterface& box)
+    {
+        for (const auto& [text, title] : m_messages)
+            box.show(text, title);
+        m_messages.clear();
+    }
+
+private:
+    QList<QPair<QString, QString>> m_messages;
+};
 
 // Chooses the destination identifier and the label offset; false when the source lacks the
 // template and the copy ends here.
@@ -57,6 +79,32 @@ bool prepareCopy(Module1& m, MessageBoxInterface& box, const QString& sourceDb,
     return true;
 }
 
+enum class Outcome { Copied, SourceLacksTemplate };
+
+// Everything that reads or writes the databases, in one transaction: a copy that stops for
+// any reason leaves the destination as it was.
+Outcome copyUnderLock(Module1& m, MessageBoxInterface& box, const QString& sourceDb,
+                      const QString& destDb, const QString& name)
+{
+    Connection& connection = *m.cnSystem;
+    beginCopyTransaction(connection);
+    try {
+        if (!prepareCopy(m, box, sourceDb, destDb, name)) {
+            rollBackCopyTransaction(connection, QString());
+            return Outcome::SourceLacksTemplate;
+        }
+        if (templateKindOf(m.strTemplateGroup) == TemplateKind::Print)
+            CopyPrintTemplate(m);
+        else
+            CopyDisplayTemplate(m);
+        connection.commitTransaction();
+    } catch (const DbError&) {
+        rollBackCopyTransaction(connection, destDb);
+        throw;
+    }
+    return Outcome::Copied;
+}
+
 } // namespace
 
 void CopyTemplate(Module1& m, MessageBoxInterface& box)
@@ -78,26 +126,19 @@ void CopyTemplate(Module1& m, MessageBoxInterface& box)
         return;
     }
 
-    // Nothing is written before the batch, and the batch is all or nothing: whatever stops
-    // the copy, the destination is as it was.
-    bool lookingUp = true;
+    DeferredMessages lookupMessages;
+    Outcome outcome;
     try {
-        if (!prepareCopy(m, box, sourceDb, destDb, name))
-            return;
-        lookingUp = false;
-        if (templateKindOf(m.strTemplateGroup) == TemplateKind::Print)
-            CopyPrintTemplate(m);
-        else
-            CopyDisplayTemplate(m);
+        outcome = copyUnderLock(m, lookupMessages, sourceDb, destDb, name);
     } catch (const DbError& error) {
-        if (dynamic_cast<const CopyBusyError*>(&error) || error.nativeCode() == kLockTimeoutError) {
+        lookupMessages.showOn(box);
+        if (dynamic_cast<const CopyBusyError*>(&error) || error.nativeCode() == kLockTimeoutError)
             box.show(QStringLiteral("另一个模版复制正在进行，本次复制没有写入任何数据，请稍后再试。"), hint());
-        } else if (lookingUp) {
-            reportDatabaseFailure(box, m, QStringLiteral("查找模版时服务器拒绝了语句，复制已停止，没有写入任何数据。"), error);
-        } else {
+        else
             reportDatabaseFailure(box, m, QStringLiteral("复制失败，目的账套保持原样，没有任何改动。"), error);
-        }
         return;
     }
-    box.show(QStringLiteral("复制成功，请登陆软件进行检查。"));
+    lookupMessages.showOn(box);
+    if (outcome == Outcome::Copied)
+        box.show(QStringLiteral("复制成功，请登陆软件进行检查。"));
 }

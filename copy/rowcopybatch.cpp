@@ -9,11 +9,6 @@ namespace {
 using namespace templatetables;
 
 constexpr int kFirstStatement = 10;
-// The scratch tables are shared by every client of the server; the lock is taken just
-// before the first of them is touched.
-constexpr int kFirstScratchStatement = 14;
-constexpr int kLockTimeoutMs = 10000;
-constexpr int kLockTimeoutError = 1222;
 
 QString dropIfExists(const QString& scratch)
 {
@@ -48,43 +43,6 @@ QString insertFromScratch(const QString& db, const QString& tableAndBlank,
         + joined(selectColumns) + QStringLiteral(" from tempdb..") + scratch;
 }
 
-QString identityInsert(const QString& db, const QString& onOrOff)
-{
-    return QStringLiteral("SET IDENTITY_INSERT ") + db + QStringLiteral("..VoucherFiexdLabel_Lang ")
-        + onOrOff;
-}
-
-QString lockScratchTables()
-{
-    return QStringLiteral("declare @lockResult int;exec @lockResult = sp_getapplock "
-                          "@Resource = 'TemplateCopyScratchTables', @LockMode = 'Exclusive', "
-                          "@LockOwner = 'Transaction', @LockTimeout = %1;select @lockResult")
-        .arg(kLockTimeoutMs);
-}
-
-void takeScratchLock(Connection& connection)
-{
-    Recordset lock;
-    lock.setCursorLocation(Recordset::adUseClient);
-    lock.open(lockScratchTables(), connection);
-    if (!lock.isOpen() || lock.eof() || lock.field(0).toInt() < 0)
-        throw CopyBusyError(QStringLiteral("另一个模版复制正在使用临时表。"), kLockTimeoutError);
-}
-
-void rollBackQuietly(Module1& m, const QString& destDb)
-{
-    // The server may have ended the transaction itself (XACT_ABORT); identity insert is a
-    // session setting that no rollback undoes, so it is switched off again for the next copy.
-    try {
-        m.cnSystem->rollbackTransaction();
-    } catch (const DbError&) {
-    }
-    try {
-        m.cnSystem->execute(identityInsert(destDb, QStringLiteral("OFF")));
-    } catch (const DbError&) {
-    }
-}
-
 void runRowCopy(Module1& m, TemplateKind kind)
 {
     m.rsWork = std::make_unique<Recordset>();
@@ -93,27 +51,20 @@ void runRowCopy(Module1& m, TemplateKind kind)
     const RowCopyValues values{m.strSourceDb, m.strDestDb, m.strSourceVtId, m.strDestVtId,
                                m.strLabelAutoId};
     const QStringList statements = buildRowCopyStatements(kind, values);
+    // Every text is stored before the first one runs.
     for (int i = 0; i < statements.size(); ++i)
         m.strSql[kFirstStatement + i] = statements.at(i);
-    const QString destDb = trimSpaces(m.strDestDb);
-
-    Connection& connection = *m.cnSystem;
-    connection.execute(QStringLiteral("SET XACT_ABORT ON"));
-    connection.beginTransaction();
-    try {
-        for (int i = 0; i < statements.size(); ++i) {
-            if (kFirstStatement + i == kFirstScratchStatement)
-                takeScratchLock(connection);
-            m.rsWork->open(m.strSql[kFirstStatement + i], connection);
-        }
-        connection.commitTransaction();
-    } catch (const DbError&) {
-        rollBackQuietly(m, destDb);
-        throw;
-    }
+    for (int i = 0; i < statements.size(); ++i)
+        m.rsWork->open(m.strSql[kFirstStatement + i], *m.cnSystem);
 }
 
 } // namespace
+
+QString identityInsertText(const QString& destDb, bool on)
+{
+    return QStringLiteral("SET IDENTITY_INSERT ") + destDb + QStringLiteral("..VoucherFiexdLabel_Lang ")
+        + (on ? QStringLiteral("ON") : QStringLiteral("Off"));
+}
 
 QStringList buildRowCopyStatements(TemplateKind kind, const RowCopyValues& values)
 {
@@ -152,12 +103,12 @@ QStringList buildRowCopyStatements(TemplateKind kind, const RowCopyValues& value
           << deleteTemplateRows(D, fixedLabelTable(), d);                            // 32
     // The fixed labels go in under identity insert, with their identity values shifted by the
     // offset and the gaps between them kept.
-    texts << identityInsert(D, QStringLiteral("ON")) + QStringLiteral(";Insert Into ") + D
+    texts << identityInsertText(D, true) + QStringLiteral(";Insert Into ") + D
             + QStringLiteral("..VoucherFiexdLabel_lang (") + joined(fixedLabelInsertColumns())
             + QStringLiteral(") select autoid+") + off + QLatin1Char(',') + d + QLatin1Char(',')
             + joined(fixedLabelCopiedColumns()) + QStringLiteral(" from ") + S
             + QStringLiteral("..VoucherFiexdLabel_lang Where VT_ID=") + s + QLatin1Char(';')
-            + identityInsert(D, QStringLiteral("Off"));                             // 33
+            + identityInsertText(D, false);                                         // 33
     return texts;
 }
 

@@ -22,14 +22,11 @@ struct RowCopyValues {
 // order they run.
 QStringList buildRowCopyStatements(TemplateKind kind, const RowCopyValues& values);
 
-// Another copy holds the scratch tables: nothing was written.
-class CopyBusyError : public DbError {
-public:
-    using DbError::DbError;
-};
+// The statement that lets explicit identity values into the destination's fixed labels, or
+// stops them again.
+QString identityInsertText(const QString& destDb, bool on);
 
-// Runs the batch for the shared state's identifiers and offset, all or nothing: on any
-// refusal the destination is left as it was and the error is thrown (CopyBusyError when
-// another copy holds the scratch tables).
+// Runs the 24 statements for the shared state's identifiers and offset on cnSystem; the first
+// refused one throws DbError. The caller holds the copy's transaction around them.
 void CopyDisplayTemplate(Module1& m);
 void CopyPrintTemplate(Module1& m);

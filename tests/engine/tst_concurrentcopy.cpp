@@ -16,7 +16,7 @@ namespace {
 
 const QString kSource = QStringLiteral("zkdata_001_2024");
 const QString kDest = QStringLiteral("zkdata_001_2025");
-constexpr int kRounds = 12;
+constexpr int kRounds = 25;
 
 struct Job {
     QString name;

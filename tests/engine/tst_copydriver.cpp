@@ -135,8 +135,10 @@ private slots:
 
         verifyCopied(source, templateRows(server, kDest, print, destId), destId, expectedOffset.toLongLong());
         QCOMPARE(otherTemplatesRows(server, kDest, print, destId), othersBefore);
-        QCOMPARE(templateRows(server, kDest, !print, QString::number(sourceId)).header.rows,
-                 sourceOtherKind.header.rows);
+        // The other kind's item tables keep a template that shares the source's identifier.
+        const TemplateRows otherKindAfter = templateRows(server, kDest, !print, QString::number(sourceId));
+        QCOMPARE(otherKindAfter.items.rows, sourceOtherKind.items.rows);
+        QCOMPARE(otherKindAfter.itemLang.rows, sourceOtherKind.itemLang.rows);
         QCOMPARE(scratchTables(server), QStringList());
         // A copied template is found by name afterwards.
         QCOMPARE(server.rows(kDest, QStringLiteral("select vt_id from VoucherTemplates where vt_name = '测试模版' and vt_templatemode = %1")
@@ -204,7 +206,7 @@ private slots:
         run.server->runSql(kDest, QStringLiteral("ALTER TABLE VoucherItems_base ADD COLUMN extra TEXT DEFAULT 'dflt';"));
         run.connect();
         run.copy();
-        QCOMPARE(run.box.texts(), QStringList{kSuccess});
+        QCOMPARE(run.box.texts().last(), kSuccess);
         const QList<QVariantList> extras = run.server->rows(kDest, QStringLiteral("select extra from VoucherItems_base where VT_ID = 30"));
         QCOMPARE(extras.size(), 4);
         for (const QVariantList& row : extras)

@@ -38,13 +38,28 @@ bool isText(const QString& column)
     return textColumns().contains(column.toLower());
 }
 
-QString columnDefinition(const QString& column)
+// Some of the suite's column names are words SQLite reserves (IsNull), so every name is quoted.
+QString quotedName(const QString& name)
 {
-    if (column.compare(QLatin1String("autoid"), Qt::CaseInsensitive) == 0)
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString quotedNames(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted.append(quotedName(name));
+    return quoted.join(QLatin1Char(','));
+}
+
+QString columnDefinition(const QString& name)
+{
+    const QString column = quotedName(name);
+    if (name.compare(QLatin1String("autoid"), Qt::CaseInsensitive) == 0)
         return column + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
-    if (column.compare(QLatin1String("VT_GridPrnRowHeight"), Qt::CaseInsensitive) == 0)
+    if (name.compare(QLatin1String("VT_GridPrnRowHeight"), Qt::CaseInsensitive) == 0)
         return column + QStringLiteral(" REAL");
-    if (isText(column))
+    if (isText(name))
         return column + QStringLiteral(" TEXT COLLATE ") + QString::fromLatin1(embedded::textCollationName());
     return column + QStringLiteral(" INTEGER");
 }
@@ -75,7 +90,7 @@ QString insertRow(const QString& table, const QStringList& columns, const QVaria
     QStringList literals;
     for (const QVariant& value : values)
         literals.append(sqlLiteral(value));
-    return QStringLiteral("INSERT INTO ") + table + QLatin1Char('(') + joined(columns)
+    return QStringLiteral("INSERT INTO ") + table + QLatin1Char('(') + quotedNames(columns)
         + QStringLiteral(") VALUES (") + literals.join(QLatin1Char(',')) + QStringLiteral(");\n");
 }
 
