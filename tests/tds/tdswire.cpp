@@ -152,16 +152,6 @@ std::optional<LoginRequest> parseLogin7(const QByteArray& payload)
     return login;
 }
 
-QByteArray obfuscatePassword(const QString& password)
-{
-    QByteArray bytes = utf16(password);
-    for (char& c : bytes) {
-        const auto b = static_cast<quint8>(c);
-        c = char(quint8(((b << 4) | (b >> 4)) ^ 0xA5));
-    }
-    return bytes;
-}
-
 QString clearPassword(const QByteArray& obfuscated)
 {
     QByteArray bytes = obfuscated;

@@ -87,8 +87,7 @@ struct LoginRequest {
 
 std::optional<LoginRequest> parseLogin7(const QByteArray& payload);
 
-// The password as LOGIN7 carries it: every byte with its nibbles swapped, then XOR 0xA5.
-QByteArray obfuscatePassword(const QString& password);
+// LOGIN7 carries the password with every byte's nibbles swapped, then XOR 0xA5.
 QString clearPassword(const QByteArray& obfuscated);
 
 // The part of a request after its ALL_HEADERS.
