@@ -93,6 +93,15 @@ qlonglong scalar(sqlite3* db, const char* sql)
     return value;
 }
 
+// SQLite reserves some of the suite's column names (IsNull), so plain SQLite wants them quoted.
+QString quoted(const QStringList& names)
+{
+    QStringList all;
+    for (const QString& name : names)
+        all.append(name.contains(QLatin1Char('(')) ? name : QLatin1Char('"') + name + QLatin1Char('"'));
+    return all.join(QLatin1Char(','));
+}
+
 void BM_SameStatementsOnPlainSqlite(benchmark::State& state)
 {
     using namespace templatetables;
@@ -110,7 +119,7 @@ void BM_SameStatementsOnPlainSqlite(benchmark::State& state)
                               "UPDATE tempdb.scratch SET VT_ID=12;"
                               "INSERT INTO %3.%2(%4) SELECT %5 FROM tempdb.scratch;"
                               "DROP TABLE tempdb.scratch;")
-            .arg(S, table, D, joined(insert), joined(select));
+            .arg(S, table, D, quoted(insert), quoted(select));
     };
     QStringList langSelect = itemLangSelectColumns();
     langSelect.last() = QStringLiteral("lower(hex(randomblob(16)))");
@@ -129,9 +138,9 @@ void BM_SameStatementsOnPlainSqlite(benchmark::State& state)
         const qlonglong lowest = scalar(db, "select min(autoid) from zkdata_001_2024.VoucherFiexdLabel_Lang where VT_ID=30");
         exec(db, copyRows
                      + QStringLiteral("INSERT INTO %1.%2(%3) SELECT autoid+%4,12,%5 FROM %6.%2 WHERE VT_ID=30;")
-                           .arg(D, fixedLabelTable(), joined(fixedLabelInsertColumns()))
+                           .arg(D, fixedLabelTable(), quoted(fixedLabelInsertColumns()))
                            .arg(next - lowest)
-                           .arg(joined(fixedLabelCopiedColumns()), S));
+                           .arg(quoted(fixedLabelCopiedColumns()), S));
         exec(db, QStringLiteral("COMMIT"));
     }
     sqlite3_close(db);

@@ -20,21 +20,6 @@ const QString kDest = QStringLiteral("zkdata_002_2025");
 const QString kName = QStringLiteral("测试模版");
 const QString kSuccess = QStringLiteral("复制成功，请登陆软件进行检查。");
 
-Template makeTemplate(int id, const QString& name, bool print, QList<qlonglong> labels,
-                      int items = 4)
-{
-    Template t;
-    t.vtId = id;
-    t.name = name;
-    t.print = print;
-    t.controlStyle = 2 + id % 3;
-    t.printTemplId = 100 + id;
-    t.itemCount = items;
-    for (qlonglong autoId : labels)
-        t.labels.append({autoId, QStringLiteral("标签%1").arg(autoId)});
-    return t;
-}
-
 struct CopyRun {
     std::unique_ptr<ServerFixture> server;
     Module1 m;
@@ -96,21 +81,21 @@ private slots:
 
         CopyRun run(print);
         ServerFixture& server = *run.server;
-        server.addTemplate(kSource, makeTemplate(sourceId, kName, print, sourceLabels, 6));
-        server.addTemplate(kSource, makeTemplate(sourceId + 1, QStringLiteral("源账套的另一个"), print, {40}));
+        server.addTemplate(kSource, templateWith(sourceId, kName, print, sourceLabels, 6));
+        server.addTemplate(kSource, templateWith(sourceId + 1, QStringLiteral("源账套的另一个"), print, {40}));
         // The destination's highest identifier is 41, held by a template that must stay as it is.
         QList<qlonglong> otherLabels;
         if (destHighestAutoId > 0)
             otherLabels.append(destHighestAutoId);
-        server.addTemplate(kDest, makeTemplate(41, QStringLiteral("目的账套的另一个"), print, otherLabels));
+        server.addTemplate(kDest, templateWith(41, QStringLiteral("目的账套的另一个"), print, otherLabels));
         if (destOwnId > 0) {
             QList<qlonglong> ownLabels;
             if (destHighestAutoId > 6)
                 ownLabels = {5, 6};
-            server.addTemplate(kDest, makeTemplate(destOwnId, kName, print, ownLabels, 2));
+            server.addTemplate(kDest, templateWith(destOwnId, kName, print, ownLabels, 2));
         }
         if (sourceIdTakenInDest)
-            server.addTemplate(kDest, makeTemplate(sourceId, kName, !print, {}));
+            server.addTemplate(kDest, templateWith(sourceId, kName, !print, {}));
 
         const QString destId = expectedDestId;
         const auto othersBefore = otherTemplatesRows(server, kDest, print, destId);
@@ -161,9 +146,9 @@ private slots:
         QFETCH(bool, destHasIt);
         CopyRun run(print);
         if (destHasIt)
-            run.server->addTemplate(kDest, makeTemplate(12, kName, print, {3}));
+            run.server->addTemplate(kDest, templateWith(12, kName, print, {3}));
         // The source holds the name only as the other kind.
-        run.server->addTemplate(kSource, makeTemplate(30, kName, !print, {4}));
+        run.server->addTemplate(kSource, templateWith(30, kName, !print, {4}));
         const auto destBefore = otherTemplatesRows(*run.server, kDest, print, QStringLiteral("-1"));
         const auto sourceBefore = otherTemplatesRows(*run.server, kSource, !print, QStringLiteral("-1"));
         run.connect();
@@ -184,10 +169,10 @@ private slots:
     void sourceWithoutItemLanguageRows()
     {
         CopyRun run(false);
-        Template source = makeTemplate(30, kName, false, {17});
+        Template source = templateWith(30, kName, false, {17});
         source.itemLangCount = 0;
         run.server->addTemplate(kSource, source);
-        run.server->addTemplate(kDest, makeTemplate(12, kName, false, {5}, 3));
+        run.server->addTemplate(kDest, templateWith(12, kName, false, {5}, 3));
         run.connect();
         run.copy();
         QCOMPARE(run.box.texts(), QStringList{kSuccess});
@@ -201,7 +186,7 @@ private slots:
     void columnsOutsideTheLists()
     {
         CopyRun run(false);
-        run.server->addTemplate(kSource, makeTemplate(30, kName, false, {17}));
+        run.server->addTemplate(kSource, templateWith(30, kName, false, {17}));
         run.server->runSql(kSource, QStringLiteral("ALTER TABLE VoucherItems_base ADD COLUMN onlyInSource TEXT DEFAULT 'src';"));
         run.server->runSql(kDest, QStringLiteral("ALTER TABLE VoucherItems_base ADD COLUMN extra TEXT DEFAULT 'dflt';"));
         run.connect();
@@ -239,7 +224,7 @@ private slots:
     void refusedLookup()
     {
         CopyRun run(false);
-        run.server->addTemplate(kDest, makeTemplate(12, kName, false, {5}));
+        run.server->addTemplate(kDest, templateWith(12, kName, false, {5}));
         const auto before = otherTemplatesRows(*run.server, kDest, false, QStringLiteral("-1"));
         run.connect();
         run.m.strSourceDb = QStringLiteral("zkdata_009_2024");
@@ -260,8 +245,8 @@ private slots:
             QList<qlonglong> labels;
             for (int i = 0; i < items; ++i)
                 labels.append(100 + i);
-            run.server->addTemplate(kSource, makeTemplate(30, kName, false, labels, items));
-            run.server->addTemplate(kDest, makeTemplate(12, kName, false, {5}, 1));
+            run.server->addTemplate(kSource, templateWith(30, kName, false, labels, items));
+            run.server->addTemplate(kDest, templateWith(12, kName, false, {5}, 1));
             run.connect();
             run.copy();
             QCOMPARE(run.box.texts(), QStringList{kSuccess});
@@ -276,8 +261,8 @@ private slots:
     void anotherCopyHoldsTheServer()
     {
         CopyRun run(false);
-        run.server->addTemplate(kSource, makeTemplate(30, kName, false, {17}));
-        run.server->addTemplate(kDest, makeTemplate(12, kName, false, {5}));
+        run.server->addTemplate(kSource, templateWith(30, kName, false, {17}));
+        run.server->addTemplate(kDest, templateWith(12, kName, false, {5}));
         const auto before = otherTemplatesRows(*run.server, kDest, false, QStringLiteral("-1"));
         run.connect();
         run.m.cnSystem->execute(QStringLiteral("SET LOCK_TIMEOUT 300"));

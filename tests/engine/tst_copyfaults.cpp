@@ -16,18 +16,6 @@ const QString kDest = QStringLiteral("zkdata_001_2025");
 const QString kName = QStringLiteral("故障模版");
 const QString kSuccess = QStringLiteral("复制成功，请登陆软件进行检查。");
 
-serverbuilder::Template makeTemplate(int id, bool print, QList<qlonglong> labels, int items)
-{
-    serverbuilder::Template t;
-    t.vtId = id;
-    t.name = kName;
-    t.print = print;
-    t.itemCount = items;
-    for (qlonglong autoId : labels)
-        t.labels.append({autoId, QStringLiteral("标签")});
-    return t;
-}
-
 } // namespace
 
 class TestCopyFaults : public QObject {
@@ -51,9 +39,9 @@ private slots:
             ServerFixture server;
             server.createAccountYear(kSource);
             server.createAccountYear(kDest);
-            server.addTemplate(kSource, makeTemplate(30, print, {17, 18, 25}, 5));
-            server.addTemplate(kDest, makeTemplate(12, print, {5, 6}, 3));
-            server.addTemplate(kDest, makeTemplate(13, !print, {7}, 2));
+            server.addTemplate(kSource, templateWith(30, kName, print, {17, 18, 25}, 5));
+            server.addTemplate(kDest, templateWith(12, kName, print, {5, 6}, 3));
+            server.addTemplate(kDest, templateWith(13, kName, !print, {7}, 2));
             const auto before = otherTemplatesRows(server, kDest, print, QStringLiteral("-1"));
 
             Module1 m;

@@ -17,16 +17,10 @@ const QString kDb = QStringLiteral("zkdata_001_2024");
 const QString kEmptyDb = QStringLiteral("zkdata_001_2025");
 
 Template makeTemplate(int id, const QString& name, bool print, int controlStyle,
-                      QList<qlonglong> labels = {})
+                      const QList<qlonglong>& labels = {})
 {
-    Template t;
-    t.vtId = id;
-    t.name = name;
-    t.print = print;
+    Template t = templateWith(id, name, print, labels, 1);
     t.controlStyle = controlStyle;
-    t.itemCount = 1;
-    for (qlonglong autoId : labels)
-        t.labels.append({autoId, QStringLiteral("标签")});
     return t;
 }
 

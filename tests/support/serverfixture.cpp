@@ -94,6 +94,21 @@ void compareRekeyed(const char* what, const ResultTable& source, const ResultTab
 
 } // namespace
 
+serverbuilder::Template templateWith(int id, const QString& name, bool print,
+                                     const QList<qlonglong>& labels, int items)
+{
+    serverbuilder::Template t;
+    t.vtId = id;
+    t.name = name;
+    t.print = print;
+    t.controlStyle = 2 + id % 3;
+    t.printTemplId = 100 + id;
+    t.itemCount = items;
+    for (qlonglong autoId : labels)
+        t.labels.append({autoId, QStringLiteral("标签%1").arg(autoId)});
+    return t;
+}
+
 TemplateRows templateRows(const ServerFixture& server, const QString& database, bool print,
                           const QString& vtId)
 {

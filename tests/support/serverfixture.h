@@ -45,6 +45,11 @@ private:
     QString m_folder;
 };
 
+// A template of one kind with its fixed labels at the given identity values; its control style
+// and print template number vary with the identifier, so a copy that loses them shows.
+serverbuilder::Template templateWith(int id, const QString& name, bool print,
+                                     const QList<qlonglong>& labels, int items = 4);
+
 // What a template holds in the five tables of its kind, for comparing a copy with its source.
 struct TemplateRows {
     ResultTable header, headerLang, items, itemLang, labels;

@@ -20,18 +20,6 @@ const QString kName = QStringLiteral("网络模版");
 const QString kSuccess = QStringLiteral("复制成功，请登陆软件进行检查。");
 const QString kFailed = QStringLiteral("复制失败，目的账套保持原样，没有任何改动。");
 
-serverbuilder::Template makeTemplate(int id, bool print, QList<qlonglong> labels, int items)
-{
-    serverbuilder::Template t;
-    t.vtId = id;
-    t.name = kName;
-    t.print = print;
-    t.itemCount = items;
-    for (qlonglong autoId : labels)
-        t.labels.append({autoId, QStringLiteral("标签%1").arg(autoId)});
-    return t;
-}
-
 // A source and a destination template of the kind (and one of the other kind in the
 // destination), served over TDS, with the copy's inputs in the shared state.
 struct TdsCopy {
@@ -39,9 +27,9 @@ struct TdsCopy {
     {
         server.createAccountYear(kSource);
         server.createAccountYear(kDest);
-        server.addTemplate(kSource, makeTemplate(30, print, {17, 18, 25}, 5));
-        server.addTemplate(kDest, makeTemplate(12, print, {5, 6}, 3));
-        server.addTemplate(kDest, makeTemplate(13, !print, {7}, 2));
+        server.addTemplate(kSource, templateWith(30, kName, print, {17, 18, 25}, 5));
+        server.addTemplate(kDest, templateWith(12, kName, print, {5, 6}, 3));
+        server.addTemplate(kDest, templateWith(13, kName, !print, {7}, 2));
         m.strSourceDb = kSource;
         m.strDestDb = kDest;
         m.strTemplateName = kName;
