@@ -5,7 +5,7 @@
 set -euo pipefail
 build=${1:?build folder}
 runs=${2:-5}
-probe_dir="$build/tests/windows/probe"
+probe_dir="$build/tests/windows"
 
 run_one() { # program -> "ms kb"
   local program=$1 log

@@ -120,7 +120,7 @@ int main(int argc, char** argv)
             return;
         }
 #endif
-        app.quit();
+        app.exit(0); // quit() would ask the exit question first
     });
     return app.exec();
 }
