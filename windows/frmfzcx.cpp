@@ -63,7 +63,6 @@ frmfzcx::frmfzcx(Module1& m, MessageBoxInterface& messages, QWidget* parent)
     setObjectName(QStringLiteral("frmfzcx"));
     setWindowTitle(QStringLiteral("选择条件"));
     setWindowIcon(toolWindowIcon());
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(true);
     // The client area's top-left corner opens at a fixed place on the screen, not centred.
     setGeometry(QRect(QPoint(twipsToPixels(2850), twipsToPixels(2535)), twipsSize(6450, 3735)));

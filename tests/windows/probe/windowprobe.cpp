@@ -8,6 +8,8 @@
 //   windowprobe --copy-dialog FOLDER FILE
 //                                     connects to the server folder, opens the copy dialog from
 //                                     the tree's custom display node and grabs the screen
+//   windowprobe --connection-dialog FILE
+//                                     opens the connection dialog and grabs the screen
 
 #include <QApplication>
 #include <QDateTime>
@@ -25,6 +27,7 @@
 #include "messagebox.h"
 #include "module1.h"
 #include "toolappearance.h"
+#include <QAction>
 #include <QSettings>
 #include <QTreeWidget>
 #endif
@@ -115,6 +118,21 @@ int main(int argc, char** argv)
                     }
                 });
                 window.treeWindow()->NodeClick(QStringLiteral("xsmb"));
+                app.exit(result);
+            });
+            return;
+        }
+        if (args.size() >= 3 && args.at(1) == QLatin1String("--connection-dialog")) {
+            const QString file = args.at(2);
+            QTimer::singleShot(200, [&, file] {
+                int result = 1;
+                QTimer::singleShot(400, [&, file] {
+                    if (QWidget* dialog = QApplication::activeModalWidget()) {
+                        result = grabScreen(file) ? 0 : 1;
+                        dialog->close();
+                    }
+                });
+                window.findChild<QAction*>(QStringLiteral("mnuljsz"))->trigger();
                 app.exit(result);
             });
             return;
