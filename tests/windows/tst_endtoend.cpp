@@ -68,7 +68,8 @@ void TestEndToEnd::copyACustomDisplayTemplate()
     });
     window.findChild<QAction*>(QStringLiteral("mnuljsz"))->trigger();
     QCOMPARE(connect.seen(), 1);
-    QVERIFY(messages.shown().isEmpty());
+    QVERIFY(connect.wasActive());
+    QCOMPARE(messages.texts(), QStringList());
     QVERIFY(m.isConnected());
 
     // Choose in the tree, fill the copy dialog, OK, confirm (the box answers OK).
@@ -87,6 +88,7 @@ void TestEndToEnd::copyACustomDisplayTemplate()
     QVERIFY(tree);
     QVERIFY(clickNode(tree, QStringLiteral("xsmb")));
     QCOMPARE(copy.seen(), 1);
+    QVERIFY(copy.wasActive());
     QCOMPARE(copy.objectName(), QStringLiteral("frmfzcx"));
     QVERIFY(stillOpenAfterCopy);
 

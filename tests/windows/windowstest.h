@@ -51,6 +51,7 @@ public:
     }
 
     int seen() const { return m_seen; }
+    bool wasActive() const { return m_active; }
     QString className() const { return m_className; }
     QString objectName() const { return m_objectName; }
 
@@ -66,7 +67,9 @@ private:
         m_className = QString::fromLatin1(modal->metaObject()->className());
         m_objectName = modal->objectName();
         QPointer<QWidget> guard(modal);
-        if (m_action)
+        // Keys go where the focus is, which the window gets once it is active.
+        m_active = QTest::qWaitForWindowActive(modal);
+        if (m_action && guard)
             m_action(modal);
         if (guard && guard->isVisible())
             guard->close();
@@ -77,6 +80,7 @@ private:
     QTimer m_timer;
     int m_seen = 0;
     bool m_busy = false;
+    bool m_active = false;
     QString m_className;
     QString m_objectName;
 };
