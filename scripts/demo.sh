@@ -10,22 +10,7 @@ demo=${DEMO_ROOT:-$root/build/demo-data}
 sa_password='demo-sa'
 login_password='demo'
 
-packages=(
-  cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-odbc tdsodbc unixodbc-dev
-  freetds-bin libsodium-dev libsqlite3-dev libbenchmark-dev fonts-wqy-microhei
-)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-    || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
-    "${missing[@]}"
-fi
+bash "$root/scripts/install-packages.sh" --demo
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=OFF \
   -DCROSS_PLATFORM_TESTS=OFF >/dev/null

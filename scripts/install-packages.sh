@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the tool, its tests and its demo need.
+# Installs the Debian 12 packages the tool needs: to build and run it (--demo), or, by
+# default, also to run every test (the TDS client, Xvfb, the MinGW-w64 compiler and Wine).
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-odbc
   libsqlite3-dev libsodium-dev libbenchmark-dev
-  unixodbc-dev tdsodbc freetds-bin
-  fonts-wqy-microhei xvfb xauth
-  mingw-w64 wine64
+  unixodbc-dev tdsodbc
+  fonts-wqy-microhei
 )
+if [ "${1:-}" != "--demo" ]; then
+  packages+=(freetds-bin xvfb xauth mingw-w64 wine64)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
