@@ -11,6 +11,7 @@
 #include "systemconnection.h"
 #include "templatekind.h"
 #include "templatelookups.h"
+#include "controlplacement.h"
 #include "toolappearance.h"
 #include "twipsgeometry.h"
 #include "userinterface.h"
@@ -29,21 +30,6 @@ const QString& hint()
 {
     static const QString title = QStringLiteral("提示");
     return title;
-}
-
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, const QRect& geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QLabel* fixedLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* label = place(new QLabel(text, parent), name, geometry);
-    label->adjustSize(); // sized to its text
-    return label;
 }
 
 DropDownComboBox* dropDownList(QWidget* parent, const char* name, const QRect& geometry)

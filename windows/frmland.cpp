@@ -4,6 +4,7 @@
 #include "loginpasswordstore.h"
 #include "module1.h"
 #include "systemconnection.h"
+#include "controlplacement.h"
 #include "toolappearance.h"
 #include "twipsgeometry.h"
 #include "userinterface.h"
@@ -16,22 +17,6 @@
 #include <QPushButton>
 
 namespace {
-
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, const QRect& geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QLabel* fixedLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* label = place(new QLabel(text, parent), name, geometry);
-    label->setFocusPolicy(Qt::NoFocus);
-    label->adjustSize(); // sized to its text
-    return label;
-}
 
 QLineEdit* passwordBox(QWidget* parent, const char* name, const QRect& geometry)
 {
