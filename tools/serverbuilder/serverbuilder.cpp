@@ -1,5 +1,6 @@
 #include "serverbuilder.h"
 
+#include "accountentry.h"
 #include "embeddedserver.h"
 #include "templatetables.h"
 
@@ -154,11 +155,6 @@ void createServer(const QString& folder, const QString& saPassword,
     embedded::runAdminScript(folder, QStringLiteral("zksystem"), script);
 }
 
-QString accountYearDatabase(const QString& account, const QString& year)
-{
-    return QStringLiteral("zkdata_") + account + QLatin1Char('_') + year;
-}
-
 void createAccountYear(const QString& folder, const QString& database)
 {
     embedded::createDatabase(folder, database);
@@ -249,11 +245,11 @@ void buildDemoServer(const QString& folder, const QString& saPassword)
     };
     createServer(folder, saPassword, accounts);
     const QStringList databases = {
-        accountYearDatabase(QStringLiteral("001"), QStringLiteral("2023")),
-        accountYearDatabase(QStringLiteral("001"), QStringLiteral("2024")),
-        accountYearDatabase(QStringLiteral("001"), QStringLiteral("2025")),
-        accountYearDatabase(QStringLiteral("002"), QStringLiteral("2024")),
-        accountYearDatabase(QStringLiteral("002"), QStringLiteral("2025")),
+        accountYearDatabaseName(QStringLiteral("001"), QStringLiteral("2023")),
+        accountYearDatabaseName(QStringLiteral("001"), QStringLiteral("2024")),
+        accountYearDatabaseName(QStringLiteral("001"), QStringLiteral("2025")),
+        accountYearDatabaseName(QStringLiteral("002"), QStringLiteral("2024")),
+        accountYearDatabaseName(QStringLiteral("002"), QStringLiteral("2025")),
     };
     for (const QString& database : databases)
         createAccountYear(folder, database);

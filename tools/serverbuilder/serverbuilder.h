@@ -37,9 +37,6 @@ struct Template {
 void createServer(const QString& folder, const QString& saPassword,
                   const QList<AccountSet>& accounts);
 
-// The name of an account-year database: "zkdata_" + account + "_" + year.
-QString accountYearDatabase(const QString& account, const QString& year);
-
 // A new account-year database with the template tables and the VoucherTemplates view.
 void createAccountYear(const QString& folder, const QString& database);
 
